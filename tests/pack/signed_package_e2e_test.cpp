@@ -122,6 +122,26 @@ TEST_F(SignedPackage, WithoutTrustedKeysAnUnsignedPackageUpdatesAsBefore) {
     EXPECT_EQ(Device("B:/kbteva.bin"), shipped_["kbteva.bin"]);
 }
 
+TEST_F(SignedPackage, SigningRefusesABrokenPackageAndAKeyFileThatIsNoKey) {
+    MakePackage(false);
+    const std::string key = MakeKey("maker", true);
+    WriteFileBytes(work_ / "notakey.key", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+    std::string out = Pack("sign " + Quote(package_.string()) + " --key " + Quote((work_ / "notakey.key").string()), 1);
+    EXPECT_NE(out.find("not an unencrypted ECDSA P-256 private key"), std::string::npos) << out;
+    // The public key is no signing key either.
+    out = Pack("sign " + Quote(package_.string()) + " --key " + Quote((work_ / "maker.pub").string()), 1);
+    EXPECT_FALSE(fs::exists(package_ / "UpDateMng.sig"));
+    fs::remove(package_ / "w001.dat");
+    out = Pack("sign " + Quote(package_.string()) + " --key " + Quote(key), 1);
+    EXPECT_NE(out.find("it is not signed"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(package_ / "UpDateMng.sig"));
+    // keygen never overwrites a key.
+    const std::string privateKey = ReadFileBytes(key);
+    out = Pack("keygen " + Quote((work_ / "maker").string()), 1);
+    EXPECT_EQ(ReadFileBytes(key), privateKey);
+    EXPECT_EQ(fs::status(key).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
 // The block of the README that checks a signature with openssl and sha256sum.
 std::string ReadmeCheckCommands() {
     const std::string readme = ReadFileBytes(fs::path(TESSEL_SOURCE_DIR) / "README.md");
